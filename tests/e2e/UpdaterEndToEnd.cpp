@@ -12,15 +12,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "ChildProcess.h"
 #include "FakeGateway.h"
 #include "FakeGatewayPaths.h"
+#include "FileBytes.h"
 #include "InstalledLayout.h"
 #include "QzIniFile.h"
+#include "TemporaryFolder.h"
 #include "TextCodec.h"
 #include "UpdateLogLines.h"
 #include "XServer.h"
@@ -28,18 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 const char* const kUpdaterTitle = "海川微信支付收银系统智能升级程序";
 
@@ -54,11 +43,7 @@ public:
     ShopFolder()
         : fromPackage_(std::getenv("VELPAY_E2E_FROM_PACKAGE") != nullptr),
           name_(fromPackage_ ? "VelPay" : "VelPay-u" + std::to_string(getpid())) {
-        std::string pattern = (fs::temp_directory_path() / "velpay-upd-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        root_ = fs::canonical(pattern);
+        root_ = fs::canonical(MakeTemporaryFolder("velpay-upd-"));
         layout_ = root_;
         if (fromPackage_) {
             std::string log;
@@ -74,10 +59,10 @@ public:
         fs::copy_file(KBWATCH_LIB, Pay() / fs::path(KBWATCH_LIB).filename());
         fs::create_directories(Update());
         fs::copy_file(ORVUPDATE_EXE, Update() / "OrvUpdate");
-        WriteFile(Update() / "Config.ini",
-                  platform::Utf8ToGbk("[升级配置]\r\nVer=1.0.5\r\nAddress=\r\n[主程序]\r\n"
-                                      "RunType=1\r\nRunName=\r\n[备份]\r\nBackUpSrc=\r\n"
-                                      "BackUpDest=\r\n[其它]\r\nTitle=Orv智能升级程序\r\n"));
+        WriteBytes(Update() / "Config.ini",
+                   platform::Utf8ToGbk("[升级配置]\r\nVer=1.0.5\r\nAddress=\r\n[主程序]\r\n"
+                                       "RunType=1\r\nRunName=\r\n[备份]\r\nBackUpSrc=\r\n"
+                                       "BackUpDest=\r\n[其它]\r\nTitle=Orv智能升级程序\r\n"));
     }
     ~ShopFolder() {
         std::error_code ec;
@@ -96,17 +81,17 @@ public:
         const fs::path source = root_ / "package";
         fs::create_directories(source / "doc");
         fs::copy_file(VELPAY_EXE, source / name_);
-        WriteFile(source / "doc" / "readme.txt", "1.0.6\n");
-        WriteFile(source / "setup.sh",
-                  "#!/bin/sh\n"
-                  "here=$(dirname \"$0\")\n"
-                  "pay=\"" +
-                      Pay().string() +
-                      "\"\n"
-                      "cp \"$here/" +
-                      name_ + "\" \"$pay/.new\" && mv \"$pay/.new\" \"$pay/" + name_ +
-                      "\"\n"
-                      "pwd > \"$pay/setup-ran\"\n");
+        WriteBytes(source / "doc" / "readme.txt", "1.0.6\n");
+        WriteBytes(source / "setup.sh",
+                   "#!/bin/sh\n"
+                   "here=$(dirname \"$0\")\n"
+                   "pay=\"" +
+                       Pay().string() +
+                       "\"\n"
+                       "cp \"$here/" +
+                       name_ + "\" \"$pay/.new\" && mv \"$pay/.new\" \"$pay/" + name_ +
+                       "\"\n"
+                       "pwd > \"$pay/setup-ran\"\n");
         fs::permissions(source / "setup.sh", fs::perms::owner_all | fs::perms::group_read);
         const fs::path zip = root_ / "VelPay_1.0.6.zip";
         auto made = RunProgram({"/usr/bin/python3", "-c",
@@ -121,7 +106,7 @@ public:
         if (made.status != 0) {
             throw std::runtime_error("cannot make the package");
         }
-        return ReadFile(zip);
+        return ReadBytes(zip);
     }
 
 private:
@@ -140,7 +125,7 @@ protected:
         TIniFile config((shop_.Pay() / "Config/Config.ini").string());
         config.WriteString("系统设置", "BaseUrl", gateway_.BaseUrl());
         SaveFakeGatewayStore(shop_.Pay().string() + "/");
-        WriteFile(shop_.Pay() / "old-only", "old");
+        WriteBytes(shop_.Pay() / "old-only", "old");
     }
 
     void TearDown() override {
@@ -178,21 +163,10 @@ protected:
     }
 
     std::string WaitForWindow(const std::string& pattern, int seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto found = x_.Run({"xdotool", "search", "--onlyvisible", "--name", pattern});
-            if (!found.out.empty()) {
-                return found.out.substr(0, found.out.find('\n'));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
+        return x_.WaitForWindow(pattern, seconds * 1000);
     }
 
-    void TypeLine(const std::string& text) {
-        x_.Run({"xdotool", "type", "--delay", "15", text});
-        x_.Run({"xdotool", "key", "Return"});
-    }
+    void TypeLine(const std::string& text) { x_.TypeLine(text); }
 
     void Screenshot(const std::string& window, const std::string& name) {
         fs::create_directories(ARTIFACTS_DIR);
@@ -203,7 +177,7 @@ protected:
     std::vector<std::string> WaitForUpdateLog(int seconds) {
         const fs::path log = shop_.Update() / "Update.log";
         WaitUntil([&] { return fs::exists(log); }, seconds * 1000);
-        return UpdateLogTexts(ReadFile(log));
+        return UpdateLogTexts(ReadBytes(log));
     }
 
     std::string InstalledVersion() {
@@ -215,7 +189,7 @@ protected:
         EXPECT_EQ(WaitForUpdateLog(120), kUpdateSuccessLines);
         EXPECT_TRUE(WaitUntil([&] { return InstalledVersion() == "1.0.6"; }, 10000));
         EXPECT_FALSE(WaitForWindow("^登录$").empty()) << "the client started again";
-        EXPECT_EQ(ReadFile(shop_.BackUp() / shop_.Pay().filename() / "old-only"), "old");
+        EXPECT_EQ(ReadBytes(shop_.BackUp() / shop_.Pay().filename() / "old-only"), "old");
         EXPECT_TRUE(fs::exists(shop_.BackUp() / shop_.Pay().filename() / shop_.Name()));
         EXPECT_TRUE(fs::exists(shop_.Pay() / "setup-ran"));
         EXPECT_FALSE(fs::exists(shop_.Update() / "temp"));
@@ -241,7 +215,7 @@ TEST_F(UpdaterEndToEnd, YesOnTheQuestionReplacesTheClientOverHttpAndStartsItAgai
     ASSERT_FALSE(window.empty())
         << "the updater did not show with both versions in its caption; windows: "
         << x_.Run({"xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}).out
-        << "boxes: " << ReadFile(shop_.Root() / "boxes");
+        << "boxes: " << ReadBytes(shop_.Root() / "boxes");
     // Halfway: the package is in and unpacked, its bars part full.
     std::this_thread::sleep_for(std::chrono::seconds(14));
     Screenshot(window, "e2e_updater_http");
@@ -251,25 +225,25 @@ TEST_F(UpdaterEndToEnd, YesOnTheQuestionReplacesTheClientOverHttpAndStartsItAgai
 
 TEST_F(UpdaterEndToEnd, UpdateKeyOfTheSignedInWindowReplacesTheRunningClientOverFtp) {
     const fs::path served = shop_.Root() / "ftp";
-    WriteFile(served / "pkg" / "VelPay_1.0.6.zip", shop_.MakePackage());
+    WriteBytes(served / "pkg" / "VelPay_1.0.6.zip", shop_.MakePackage());
     const fs::path portFile = shop_.Root() / "ftp.port";
-    WriteFile(shop_.Root() / "ftpd.py",
-              "import os, sys\n"
-              "from pyftpdlib.authorizers import DummyAuthorizer\n"
-              "from pyftpdlib.handlers import FTPHandler\n"
-              "from pyftpdlib.servers import FTPServer\n"
-              "auth = DummyAuthorizer()\n"
-              "auth.add_user('till', 'secret', sys.argv[1], perm='elr')\n"
-              "FTPHandler.authorizer = auth\n"
-              "server = FTPServer(('127.0.0.1', 0), FTPHandler)\n"
-              "open(sys.argv[2] + '.new', 'w').write(str(server.socket.getsockname()[1]))\n"
-              "os.rename(sys.argv[2] + '.new', sys.argv[2])\n"
-              "server.serve_forever()\n");
+    WriteBytes(shop_.Root() / "ftpd.py",
+               "import os, sys\n"
+               "from pyftpdlib.authorizers import DummyAuthorizer\n"
+               "from pyftpdlib.handlers import FTPHandler\n"
+               "from pyftpdlib.servers import FTPServer\n"
+               "auth = DummyAuthorizer()\n"
+               "auth.add_user('till', 'secret', sys.argv[1], perm='elr')\n"
+               "FTPHandler.authorizer = auth\n"
+               "server = FTPServer(('127.0.0.1', 0), FTPHandler)\n"
+               "open(sys.argv[2] + '.new', 'w').write(str(server.socket.getsockname()[1]))\n"
+               "os.rename(sys.argv[2] + '.new', sys.argv[2])\n"
+               "server.serve_forever()\n");
     ChildProcess ftpd({"/usr/bin/python3", (shop_.Root() / "ftpd.py").string(), served.string(),
                        portFile.string()});
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(portFile); }, 10000));
     const std::string address =
-        "ftp://till:secret@127.0.0.1:" + ReadFile(portFile) + "/pkg/VelPay_1.0.6.zip";
+        "ftp://till:secret@127.0.0.1:" + ReadBytes(portFile) + "/pkg/VelPay_1.0.6.zip";
     // The client's start finds nothing new; the update key's check does.
     Offer(address, 1, 1);
     StartTill();
@@ -283,10 +257,10 @@ TEST_F(UpdaterEndToEnd, UpdateKeyOfTheSignedInWindowReplacesTheRunningClientOver
         WaitForWindow("^海川微信支付收银系统1\\.0\\.5\\[" + shop_.Name() + "\\]$");
     ASSERT_FALSE(main.empty());
     x_.Run({"xdotool", "windowfocus", "--sync", main});
-    x_.Run({"xdotool", "key", "Up"});
+    x_.Key("Up");
 
     ASSERT_FALSE(WaitForWindow(kUpdaterTitle, 30).empty())
-        << "the updater did not show; boxes: " << ReadFile(shop_.Root() / "boxes");
+        << "the updater did not show; boxes: " << ReadBytes(shop_.Root() / "boxes");
     int status = 0;
     ASSERT_TRUE(WaitUntil([&] { return waitpid(till_, &status, WNOHANG) == till_; }, 60000))
         << "the running client was not closed";
@@ -295,7 +269,7 @@ TEST_F(UpdaterEndToEnd, UpdateKeyOfTheSignedInWindowReplacesTheRunningClientOver
 }
 
 TEST_F(UpdaterEndToEnd, AutomaticRunWithTheSameVersionShowsNoWindow) {
-    WriteFile(
+    WriteBytes(
         shop_.Update() / "Config.ini",
         platform::Utf8ToGbk("[升级配置]\r\nVer=1.0.5\r\nAddress=" + gateway_.BaseUrl() +
                             "/download/Update.txt\r\n[其它]\r\nTitle=" + kUpdaterTitle + "\r\n"));

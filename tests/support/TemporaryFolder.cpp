@@ -1,0 +1,13 @@
+#include "TemporaryFolder.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    return pattern;
+}
